@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
