@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -93,6 +95,17 @@ struct StoredPoints {
 };
 
 struct MeasurementStore {
+    // Made on the heap only, from zeroed memory: the rings below start as zeros without being
+    // written, so their pages (1.7 MB) are touched when points arrive, not while the window
+    // starts. The constructor is user-provided so that `new MeasurementStore()` does not zero
+    // them again.
+    MeasurementStore() {} // NOLINT(modernize-use-equals-default)
+    static void* operator new(std::size_t size) {
+        if (void* memory = std::calloc(1, size)) return memory;
+        throw std::bad_alloc();
+    }
+    static void operator delete(void* memory) noexcept { std::free(memory); }
+
     // Instrument configuration (the held device itself is the window's: HeldInstrument()).
     std::int32_t InputCodeA = 0;
     std::int32_t InputCodeB = 0; // equal to InputCodeA: channel B off, A sampled at double rate
@@ -111,8 +124,8 @@ struct MeasurementStore {
     float TimeRangeMin = 0, TimeRangeMax = 0;
 
     // Raw rings, written at the same position RawIndex.
-    std::int32_t RawA[RawCapacity] = {};
-    std::int32_t RawB[RawCapacity] = {}; // 0 while channel B is off
+    std::int32_t RawA[RawCapacity];
+    std::int32_t RawB[RawCapacity]; // 0 while channel B is off
     std::int32_t RawIndex = 0;
     std::int32_t RawFilled = 0; // entries written since start, held at RawCapacity
     // The calibrations the raw entries were measured under: each from entry `Since` (counted
@@ -137,12 +150,12 @@ struct MeasurementStore {
     float LabelValueA = 0, LabelValueB = 0;
 
     // Block-mean history ring. With channel B off MeanB holds the standard deviation of A.
-    float MeanA[PointCapacity] = {};
-    float MeanB[PointCapacity] = {};
+    float MeanA[PointCapacity];
+    float MeanB[PointCapacity];
     // The channel voltages each block was measured as: pre-trigger points keep the input range
     // they were measured in, also when it changed before the trigger.
-    float MeanVoltsA[PointCapacity] = {};
-    float MeanVoltsB[PointCapacity] = {};
+    float MeanVoltsA[PointCapacity];
+    float MeanVoltsB[PointCapacity];
     std::int32_t MeanIndex = 0;
     // Blocks of the ring that were measured (or rebuilt from measured raw entries), held at
     // PointCapacity; a trigger takes no pre-trigger points from beyond them.
@@ -157,10 +170,10 @@ struct MeasurementStore {
     // Current sweep, index = point number: the block values and the channel voltages they
     // were measured as, kept so that the points can be evaluated again under the calibration
     // they were recorded with.
-    float SweepRawA[PointCapacity] = {};
-    float SweepRawB[PointCapacity] = {};
-    float SweepVoltsA[PointCapacity] = {};
-    float SweepVoltsB[PointCapacity] = {};
+    float SweepRawA[PointCapacity];
+    float SweepRawB[PointCapacity];
+    float SweepVoltsA[PointCapacity];
+    float SweepVoltsB[PointCapacity];
     std::int32_t SweepIndex = 0;
     // Point number of stored point 0: above 0 when the history held fewer than PreTrigger
     // measured blocks at the trigger.

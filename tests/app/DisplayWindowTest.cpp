@@ -84,9 +84,12 @@ TEST_F(DisplayWindowTest, CanvasThatChangesSizeKeepsNoOldPixels) {
         QCoreApplication::processEvents();
         for (TPaintBox* box :
              {Child<TPaintBox>(*win, "PaintBoxData"), Child<TPaintBox>(*win, "PaintBoxMittel")}) {
+            // Shown before anything is drawn at the new size: white, as the canvas starts.
+            const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QImage& canvas = box->Canvas();
             QImage white(canvas.size(), QImage::Format_RGB32);
             white.fill(Qt::white);
+            EXPECT_EQ(shown, white);
             EXPECT_EQ(canvas, white);
         }
         win->Timer1Timer(); // everything drawn again at the new size

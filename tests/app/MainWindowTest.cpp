@@ -18,6 +18,7 @@
 #include "plot/ReadoutBox.h"
 #include "program/CommandLine.h"
 #include "program/StartupClock.h"
+#include "program/TApplication.h"
 #include "tables/PointTableModel.h"
 #include "tables/TableWindow.h"
 #include "widgets/TComboBox.h"
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -983,6 +985,20 @@ TEST_F(MainWindowTest, EveryVisibleControlSaysWhatItDoes) {
         QStringLiteral("keine volle Periode zwischen den Cursorn")));
 }
 
+// The start skips the menu bar's overflow icon (it loads the image plugins) and gives it after.
+TEST_F(MainWindowTest, TheMenuBarsOverflowIconComesOnceStarted) {
+    const QString name = QApplication::style()->name();
+    auto* style = new StartStyle(name);
+    QApplication::setStyle(style);
+    QMenuBar bar;
+    auto* button = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->icon().isNull());
+    style->Started(bar);
+    EXPECT_FALSE(button->icon().isNull());
+    QApplication::setStyle(name);
+}
+
 TEST_F(MainWindowTest, AnEditedSignalLineIsTintedUntilEnterOrAChoiceAppliesIt) {
     const QColor plain = Child<QLineEdit>(*win, "EditFormelA")->palette().color(QPalette::Base);
     const QString tip = Child<QLineEdit>(*win, "EditFormelA")->toolTip();
@@ -1016,6 +1032,7 @@ TEST_F(MainWindowTest, AnEditedSignalLineIsTintedUntilEnterOrAChoiceAppliesIt) {
     EXPECT_EQ(Child<QLineEdit>(*win, "EditFormelA")->palette().color(QPalette::Base), plain);
 
     // The signal list opens as wide as its longest entry.
+    Child<TComboBox>(*win, "ComboBoxA")->showPopup();
     int longest = 0;
     for (int i = 0; i < Child<TComboBox>(*win, "ComboBoxA")->count(); ++i)
         longest = std::max(
@@ -1024,6 +1041,7 @@ TEST_F(MainWindowTest, AnEditedSignalLineIsTintedUntilEnterOrAChoiceAppliesIt) {
                          ->fontMetrics()
                          .horizontalAdvance(Child<TComboBox>(*win, "ComboBoxA")->itemText(i)));
     EXPECT_GT(Child<TComboBox>(*win, "ComboBoxA")->view()->minimumWidth(), longest);
+    Child<TComboBox>(*win, "ComboBoxA")->hidePopup();
 }
 
 TEST_F(MainWindowTest, StoppHoldsThePlotWhileTheInstrumentGoesOn) {

@@ -70,6 +70,8 @@ void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QStr
 std::unique_ptr<TApplication> StartApplication(int& argc, char** argv) {
     OuterHandler = qInstallMessageHandler(WhileStarting);
     auto app = std::make_unique<TApplication>(argc, argv);
+    // Before any widget exists, so that none is polished twice.
+    QApplication::setStyle(new StartStyle(QApplication::style()->name()));
     qInstallMessageHandler(OuterHandler);
     for (const HeldMessage& m : std::exchange(HeldMessages, {}))
         OuterHandler(m.type, QMessageLogContext(), m.text);
@@ -170,7 +172,10 @@ int RunKurvimat(int argc, char** argv,
     StartupClock::Install(main);
     // The question about an earlier session (which reads its journal) and the file come once
     // the window is on the screen.
-    new AfterFirstFrame(main, [&main, file = line.file] { main.experiments().StartSession(file); });
+    new AfterFirstFrame(main, [&main, file = line.file] {
+        if (auto* style = dynamic_cast<StartStyle*>(QApplication::style())) style->Started(main);
+        main.experiments().StartSession(file);
+    });
     main.show();
     if (line.isSet(QStringLiteral("share")))
         QTimer::singleShot(0, &main, [&main] { main.ShareOnStart(); });

@@ -1,5 +1,6 @@
 // KURVIMAT_START_NS=<CLOCK_MONOTONIC ns>, taken by whoever starts a program just before exec:
-// writes "startup_ms=..." to stderr once the window's first frame is on the screen. Header
+// writes "startup_ms=..." and the main thread's "startup_cpu_ms=..." to stderr once the
+// window's first frame is on the screen. Header
 // only, so that bench/startup_floor times a bare window exactly as the program is timed.
 // KURVIMAT_QUIT_AFTER_FIRST_FRAME=1 ends the program with status 0 at that moment, after
 // writing "first_frame" to stderr: the package test's proof that an installed program starts.
@@ -45,7 +46,12 @@ private:
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             const qint64 ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - Start;
-            std::fprintf(stderr, "startup_ms=%.1f\n", double(ns) / 1e6);
+            // The main thread's CPU time too: on a shared machine it scatters far less than
+            // the wall time, so a change of a millisecond shows.
+            timespec cpu{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+            std::fprintf(stderr, "startup_ms=%.1f\nstartup_cpu_ms=%.1f\n", double(ns) / 1e6,
+                         double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
         }
         if (Quit) std::fputs("first_frame\n", stderr);
         std::fflush(stderr);

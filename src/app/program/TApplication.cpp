@@ -2,6 +2,8 @@
 
 #include "dialogs/Dialogs.h"
 
+#include <QToolButton>
+
 #include <exception>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -30,4 +32,19 @@ void TApplication::ShowOnce(const QString& text) {
     OpenMessages << text;
     AppDialogs().ShowError(activeWindow(), text);
     OpenMessages.removeOne(text);
+}
+
+QIcon StartStyle::standardIcon(StandardPixmap pixmap, const QStyleOption* option,
+                               const QWidget* widget) const {
+    if (Starting && pixmap == SP_ToolBarHorizontalExtensionButton) return {};
+    return QProxyStyle::standardIcon(pixmap, option, widget);
+}
+
+void StartStyle::Started(QWidget& window) {
+    Starting = false;
+    // Qt names the menu bar's overflow button so.
+    for (auto* button : window.findChildren<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        if (button->icon().isNull())
+            button->setIcon(standardIcon(SP_ToolBarHorizontalExtensionButton, nullptr,
+                                         button->parentWidget()));
 }

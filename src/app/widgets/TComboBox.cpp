@@ -1,8 +1,10 @@
 #include "widgets/TComboBox.h"
 
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QWheelEvent>
 
 TComboBox::TComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
@@ -47,6 +49,14 @@ void TComboBox::SetItems(const QStringList& items) {
         setEditText(text);
     }
     FItemIndex = -1;
+}
+
+void TComboBox::showPopup() {
+    QAbstractItemView* list = view();
+    const int frame = 2 * (list->frameWidth() + 4);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + frame +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    QComboBox::showPopup();
 }
 
 void TComboBox::wheelEvent(QWheelEvent* event) {

@@ -20,6 +20,9 @@ public:
     QString Text() const { return currentText(); }
     // Replaces the list and keeps the text shown; selects no entry.
     void SetItems(const QStringList& items);
+    // The list opens as wide as its longest entry; worked out on opening, so that a box's
+    // list is not built while the window starts.
+    void showPopup() override;
 
 Q_SIGNALS:
     // The user picked an entry or typed into the box.

@@ -18,7 +18,7 @@ QSize TPaintBox::DeviceSize(QSize logical, qreal ratio) {
 }
 
 void TPaintBox::FitCanvas() {
-    const QSize size = DeviceSize(this->size(), devicePixelRatioF());
+    const QSize size = CanvasSize();
     if (FCanvas.size() == size) return;
     // Old content at its old place would show frames and titles that no paint covers.
     FCanvas = QImage(size, QImage::Format_RGB32);
@@ -38,8 +38,14 @@ void TPaintBox::UpdateCanvas(const std::vector<QRect>& changed) {
 void TPaintBox::paintEvent(QPaintEvent* event) {
     // The canvas holds device pixels: drawn into the widget's logical size it lands 1:1. Only
     // the parts asked for, so that a few new points do not copy the whole canvas.
-    FitCanvas();
     QPainter p(this);
+    // Nothing drawn at this size yet: the canvas would start white. White is painted without
+    // it, so the first frame of a large window does not wait for an 8 MB canvas to be made,
+    // filled and copied; the drawing makes it.
+    if (FCanvas.size() != CanvasSize()) {
+        p.fillRect(event->rect(), Qt::white);
+        return;
+    }
     const qreal r = devicePixelRatioF();
     const QRectF canvas(0, 0, FCanvas.width() / r, FCanvas.height() / r);
     for (const QRect& part : event->region()) {

@@ -19,6 +19,8 @@ public:
         FitCanvas();
         return FCanvas;
     }
+    // The canvas's size as Canvas() makes it, without making it.
+    QSize CanvasSize() const { return DeviceSize(size(), devicePixelRatioF()); }
     // Repaints the parts of the canvas (device pixels) that changed.
     void UpdateCanvas(const std::vector<QRect>& changed);
     // Device pixels of a logical size at a pixel ratio (never empty).

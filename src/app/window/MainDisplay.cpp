@@ -66,8 +66,8 @@ void TFormMain::FormResize() {
     in.Window = size() - menu;
     in.Minimum = Layout.MinimumClientSize();
     in.Scale = PaintBoxData->devicePixelRatioF();
-    in.PaintBoxMittel = PaintBoxMittel->Canvas().size();
-    in.PaintBoxData = PaintBoxData->Canvas().size();
+    in.PaintBoxMittel = PaintBoxMittel->CanvasSize();
+    in.PaintBoxData = PaintBoxData->CanvasSize();
     in.PanelSignaleHeight = PanelSignale->height();
     in.PanellinksPufferHeight = PanellinksPuffer->height();
     in.PanellinksHeight = Panellinks->height();
@@ -81,7 +81,7 @@ void TFormMain::FormResize() {
     Plot->PlaceRightAxisImages();
     MeanStripBitmap.setPalette(Palette);
     PlotBitmap.setPalette(Palette);
-    const QSize raw = PaintBoxRoh->Canvas().size();
+    const QSize raw = PaintBoxRoh->CanvasSize();
     if (RawStripBitmap.size() != raw) {
         RawStripBitmap.resize(raw.width(), raw.height());
         RawStripBitmap.setPalette(Palette);

@@ -1,6 +1,6 @@
 // What each control does, said where the pointer rests: the controls are named after their
 // members, the tooltips are one table by those names. Also the hints a control gives by itself:
-// a signal line edited but not yet applied, and drop-down lists as wide as their entries.
+// a signal line edited but not yet applied.
 #include "window/MainTooltips.h"
 
 #include "help/GuideText.h"
@@ -12,7 +12,6 @@
 #include "widgets/TPaintBox.h"
 
 #include <QCoreApplication>
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,8 +201,7 @@ void ApplyTooltips(QWidget& window, MainControls& controls, QWidget& readout) {
 }
 
 // A signal line typed but not applied is tinted until Enter applies it or a choice from the
-// list replaces it; a rejected one stays tinted in the box or edit it was typed into. The list
-// of a drop-down is as wide as its longest entry.
+// list replaces it; a rejected one stays tinted in the box or edit it was typed into.
 void ShowPendingInput(MainControls& c, QObject* context) {
     for (const char channel : {'A', 'B'}) {
         const bool a = channel == 'A';
@@ -235,20 +233,5 @@ void ShowPendingInput(MainControls& c, QObject* context) {
         QObject::connect(combo, &TComboBox::Change, context,
                          [settleEdits, combo] { settleEdits(combo->ItemIndex() >= 0); });
         QObject::connect(combo, &TComboBox::EnterPressed, context, settle);
-    }
-
-    for (TComboBox* combo : {c.ComboBoxA, c.ComboBoxB, c.ComboBoxSamplingRate, c.ComboBoxSamples}) {
-        const auto widen = [combo] {
-            QAbstractItemView* view = combo->view();
-            const int frame = 2 * (view->frameWidth() + 4);
-            view->setMinimumWidth(view->sizeHintForColumn(0) + frame +
-                                  view->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-        };
-        QAbstractItemModel* model = combo->model();
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, widen);
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, widen);
-        QObject::connect(model, &QAbstractItemModel::modelReset, combo, widen);
-        QObject::connect(model, &QAbstractItemModel::dataChanged, combo, widen);
-        widen();
     }
 }

@@ -1,6 +1,5 @@
 // What each control of the main window does, said where the pointer rests, and the hints a
-// control gives by itself (a signal line edited but not yet applied, drop-down lists as wide
-// as their entries).
+// control gives by itself (a signal line edited but not yet applied).
 #pragma once
 
 struct MainControls;
@@ -13,6 +12,6 @@ void NameControls(MainControls& controls);
 // tooltips, found by name among window's children, and shows pending input.
 void ApplyTooltips(QWidget& window, MainControls& controls, QWidget& readout);
 
-// Tints the signal groups' edits while their text is not applied, and widens the drop-down
-// lists to their entries; context: the object the connections live with.
+// Tints the signal groups' edits while their text is not applied; context: the object the
+// connections live with.
 void ShowPendingInput(MainControls& controls, QObject* context);
