@@ -222,7 +222,7 @@ MainDisplay::MainDisplay(QWidget& window, kurvimat::session::Session& session, P
     : window_(window), session_(session), plot_(plot), data_(data), controls_(controls),
       host_(host), report_(report), runs_(runs) {}
 
-DisplayContext MainDisplay::Context() {
+DisplayContext MainDisplay::Context(bool stripOnly) {
     MeasurementStore& store = session_.store();
     DisplayContext c{store,
                      plot_.PlotScales(),
@@ -234,8 +234,8 @@ DisplayContext MainDisplay::Context() {
                      data_.MeanStripBitmap,
                      data_.PlotBitmap,
                      controls_.PaintBoxRoh->Canvas(),
-                     controls_.PaintBoxMittel->Canvas(),
-                     controls_.PaintBoxData->Canvas(),
+                     stripOnly ? noCanvas_ : controls_.PaintBoxMittel->Canvas(),
+                     stripOnly ? noCanvas_ : controls_.PaintBoxData->Canvas(),
                      report_.ReportOverlay()};
     // The fit's curve follows from its result (and the ranges, which the plot compares anyway),
     // its box from the readout's lines.
@@ -274,7 +274,8 @@ DisplayContext MainDisplay::Context() {
 }
 
 void MainDisplay::DrawRawStrip() {
-    DisplayContext c = Context();
+    // Before the window has its size: the plot's canvases wait until they are drawn.
+    DisplayContext c = Context(true);
     ::DrawRawStrip(c);
     controls_.PaintBoxRoh->update();
 }

@@ -22,8 +22,9 @@ public:
                 PlotReport& report, MainRuns* runs);
 
     // The session's points, the plot's points and scales, the images and canvases, and the
-    // fit and runs drawn over the plot.
-    kurvimat::display::DisplayContext Context();
+    // fit and runs drawn over the plot. Only the raw strip's canvas for stripOnly: the others
+    // stand in empty and are not made.
+    kurvimat::display::DisplayContext Context(bool stripOnly = false);
     void DrawRawStrip();
     // The readout shows while the hot spot is held; the hidden button toggles it.
     void ConnectAnalysis();
@@ -32,6 +33,7 @@ private:
     void ShowAnalysis();
 
     QWidget& window_;
+    QImage noCanvas_; // a strip-only context's mean and data canvases
     kurvimat::session::Session& session_;
     PlotView& plot_;
     PlotViewData& data_;
