@@ -48,10 +48,14 @@ private:
             const qint64 ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - Start;
             // The main thread's CPU time too: on a shared machine it scatters far less than
             // the wall time, so a change of a millisecond shows.
+            // A launcher that execs in its own thread passes the CPU time it spent there
+            // (KURVIMAT_START_CPU_NS): the thread's clock runs on across exec.
             timespec cpu{};
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+            const qint64 cpuNs = qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec -
+                                 qEnvironmentVariable("KURVIMAT_START_CPU_NS").toLongLong();
             std::fprintf(stderr, "startup_ms=%.1f\nstartup_cpu_ms=%.1f\n", double(ns) / 1e6,
-                         double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
+                         double(cpuNs) / 1e6);
         }
         if (Quit) std::fputs("first_frame\n", stderr);
         std::fflush(stderr);
